@@ -1,0 +1,230 @@
+// Images of web pages: what comes, what does not, and what a page must not reach.
+
+#include "Classes/Application/Quit.h"
+#include "Classes/Application/TemporaryArea.h"
+#include "Classes/Import/DownloadImageOperation.h"
+#include "Classes/Import/ImageAddress.h"
+#include "Classes/Import/ImageDownloads.h"
+#include "Kit/Network/ZQNetworkError.h"
+#include "Kit/Operations/ZQMainThread.h"
+#include "Tests/Classes/Import/ImportFixture.h"
+#include "Tests/Support/LocalHTTPServer.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QImage>
+#include <QSet>
+
+#include <atomic>
+
+namespace {
+
+using Answer = LocalHTTPServer::Answer;
+
+class DownloadImageTest : public ImportFixture
+{
+protected:
+    static QByteArray png()
+    {
+        static int number = 0;
+        QImage image(20, 10, QImage::Format_RGB32);
+        image.fill(Qt::blue);
+        image.setText(QStringLiteral("Number"), QString::number(++number)); // no two are the same
+        QBuffer buffer;
+        image.save(&buffer, "PNG");
+        return buffer.data();
+    }
+    void servePicture(const char *path, const QByteArray &type = "image/png")
+    {
+        server.setAnswer(QString::fromLatin1(path), Answer::with(type, png()));
+    }
+    std::shared_ptr<DownloadImageOperation> download(const QStringList &images, const QString &importAll = {})
+    {
+        const auto operation = ImageDownloads::sharedImageDownloads().start(
+            {.pageTitle = QStringLiteral("Página"), .pageUrl = page, .images = images, .importAll = importAll});
+        zqRunMainLoopUntil([&] {
+            return operation->isFinished() && !ImageDownloads::sharedImageDownloads().isDownloading() &&
+                   delegate->backgroundOperationQueue().operationCount() == 0;
+        });
+        zqRunMainLoopFor(std::chrono::milliseconds(1)); // what is told at the end
+        return operation;
+    }
+    QStringList projectTitles() const
+    {
+        QStringList found;
+        for (const auto &child : projectsLabel()->orderedChildren()) {
+            found.append(child->title());
+        }
+        return found;
+    }
+    static QSet<QString> temporaryFolders()
+    {
+        const QStringList names = QDir(TemporaryArea::folder()).entryList({QStringLiteral("t.*")}, QDir::Dirs);
+        return {names.begin(), names.end()};
+    }
+
+    LocalHTTPServer server;
+    QString page = server.address(QStringLiteral("/page?x#part"));
+};
+
+TEST_F(DownloadImageTest, AnImageIsNamedAfterItsAddressAndTheNameIsSafe)
+{
+    const struct
+    {
+        QString address;
+        QString name;
+        QString safe;
+    } rows[] = {
+        {QStringLiteral("http://h/a/pic.png?size=2"), QStringLiteral("pic.png"), QStringLiteral("pic.png")},
+        {QStringLiteral("http://h/a/pic.png?u=x/y?z"), QStringLiteral("y"), QStringLiteral("y")},
+        {QStringLiteral("pic.png"), QStringLiteral("pic.png"), QStringLiteral("pic.png")},
+        {QStringLiteral("http://h/"), QString(), QStringLiteral("image")},
+        {QStringLiteral("http://h/.."), QStringLiteral(".."), QStringLiteral("image")},
+        {QStringLiteral("http://h/.hidden.png"), QStringLiteral(".hidden.png"), QStringLiteral("hidden.png")},
+        {QStringLiteral("http://h/a\nb\\c.png"), QStringLiteral("a\nb\\c.png"), QStringLiteral("a-b-c.png")},
+    };
+    for (const auto &row : rows) {
+        EXPECT_EQ(fileNameFromUrl(row.address), row.name) << row.address.toStdString();
+        EXPECT_EQ(safeFileNameFromUrl(row.address), row.safe) << row.address.toStdString();
+    }
+    const QString large =
+        safeFileNameFromUrl(QStringLiteral("http://h/") + QString(500, u'ä') + QStringLiteral(".png"));
+    EXPECT_TRUE(large.endsWith(QStringLiteral("ä.png")));
+    EXPECT_LT(large.toUtf8().size(), 255 - 20);
+    EXPECT_EQ(safeFileNameFromUrl(QStringLiteral("data:image/png;base64,a/b.png")), QStringLiteral("image"));
+}
+
+TEST_F(DownloadImageTest, AServerLearnsNoMoreOfThePageThanABrowserTells)
+{
+    const QString safe = QStringLiteral("https://user:word@shop.example/list?id=1#top");
+    EXPECT_EQ(refererFor(QUrl(QStringLiteral("https://shop.example/a.png")), safe), "https://shop.example/list?id=1");
+    EXPECT_EQ(refererFor(QUrl(QStringLiteral("https://cdn.example/a.png")), safe), "https://shop.example/");
+    EXPECT_EQ(refererFor(QUrl(QStringLiteral("http://shop.example/a.png")), safe), "");
+    EXPECT_EQ(refererFor(QUrl(QStringLiteral("http://cdn.example/a.png")), QStringLiteral("file:///home/x.html")), "");
+}
+
+TEST_F(DownloadImageTest, ImagesComeWithBothAddressesIntoANewProject)
+{
+    servePicture("/pic.png");
+    servePicture("/other/pic.png");
+    servePicture("/bare", "image/png; charset=x");
+    const QString pic = server.address(QStringLiteral("/pic.png?size=2"));
+    const QString bare = server.address(QStringLiteral("/bare"));
+    const QString data = QStringLiteral("data:image/png;base64,") + QString::fromLatin1(png().toBase64());
+    const auto operation = download({pic, QStringLiteral("other/pic.png"), bare, data}, QStringLiteral("yes"));
+
+    EXPECT_EQ(titles(items()), (QStringList{QStringLiteral("bare"), QStringLiteral("image"), QStringLiteral("pic"),
+                                            QStringLiteral("pic")}));
+    ASSERT_TRUE(item(QStringLiteral("bare")) && item(QStringLiteral("image")));
+    EXPECT_EQ(item(QStringLiteral("bare"))->webURL(), bare);
+    EXPECT_EQ(item(QStringLiteral("bare"))->webPageURL(), page);
+    EXPECT_EQ(item(QStringLiteral("bare"))->notes(), page);
+    EXPECT_EQ(item(QStringLiteral("bare"))->extension(), QStringLiteral("png"));
+    EXPECT_EQ(items().at(2)->webURL() == pic ? items().at(3)->webURL() : items().at(2)->webURL(),
+              server.address(QStringLiteral("/other/pic.png")))
+        << "whole, also where the page wrote it short";
+    EXPECT_EQ(item(QStringLiteral("image"))->webURL(), QString()) << "it would be the picture once more";
+    EXPECT_EQ(item(QStringLiteral("image"))->webPageURL(), page);
+    EXPECT_EQ(projectTitles().last(), QStringLiteral("Página"));
+    EXPECT_EQ(projectsLabel()->orderedChildren().last()->numberOfItems(), 4);
+    EXPECT_EQ(server.requests().first().headers.value("referer"), page.section(u'#', 0, 0).toUtf8());
+    ASSERT_FALSE(user.progresses.isEmpty());
+    EXPECT_EQ(user.progresses.first()->maximum, 4);
+    EXPECT_EQ(user.progresses.first()->done, 4);
+    EXPECT_TRUE(user.progresses.first()->isOver);
+    EXPECT_TRUE(user.errors.isEmpty());
+    EXPECT_TRUE(operation->failures().isEmpty());
+}
+
+TEST_F(DownloadImageTest, WhatFailsIsToldAndTheOthersCome)
+{
+    const QStringList before = projectTitles();
+    servePicture("/good.png");
+    server.setAnswer(QStringLiteral("/page.png"), Answer::with("text/html", "<p>not here</p>"));
+    server.setAnswer(QStringLiteral("/short.png"), {.body = png(), .statedLength = 100'000});
+    server.setAnswer(QStringLiteral("/unknown"), Answer::with("application/octet-stream", png()));
+    QStringList images;
+    for (const char *name : {"/missing.png", "/page.png", "/short.png", "/unknown", "/good.png"}) {
+        images.append(server.address(QString::fromLatin1(name)));
+    }
+    images.append({QStringLiteral("ftp://127.0.0.1/a.png"), QStringLiteral("file:///etc/passwd"), QString(),
+                   QStringLiteral("data:image/png;base64,*")});
+    const auto operation = download(images);
+    EXPECT_EQ(titles(items()), QStringList{QStringLiteral("good")});
+    EXPECT_EQ(operation->failures().size(), 8);
+    ASSERT_EQ(user.errors.size(), 1);
+    const QString told = user.errors.first().localizedDescription();
+    EXPECT_TRUE(told.contains(QStringLiteral("8 of 9 images could not be downloaded:"))) << told.toStdString();
+    EXPECT_TRUE(told.contains(QStringLiteral("404"))) << told.toStdString();
+    EXPECT_EQ(projectTitles(), before);
+
+    download({server.address(QStringLiteral("/missing.png"))}, QStringLiteral("yes"));
+    EXPECT_EQ(projectTitles(), before) << "nothing came that it could hold";
+}
+
+TEST_F(DownloadImageTest, APageOfTheInternetReachesNothingOfThisMachine)
+{
+    servePicture("/secret.png");
+    for (const QString &stranger : {QStringLiteral("http://93.184.216.34/"), QString(), QStringLiteral("file:///x")}) {
+        page = stranger;
+        const auto operation = download({server.address(QStringLiteral("/secret.png")),
+                                         server.address(QStringLiteral("/secret.png"), QStringLiteral("localhost")),
+                                         server.address(QStringLiteral("/secret.png"), QStringLiteral("2130706433"))});
+        EXPECT_EQ(operation->failures().size(), 3);
+        for (const auto &failure : operation->failures()) {
+            EXPECT_TRUE(zqIsNetworkError(failure.error, ZQNetworkErrorCode::NotAllowed))
+                << failure.error.localizedDescription().toStdString();
+        }
+    }
+    page = QStringLiteral("http://192.168.1.2/"); // may reach its network, and not this machine
+    EXPECT_EQ(download({server.address(QStringLiteral("/secret.png"))})->failures().size(), 1);
+    EXPECT_TRUE(server.requests().isEmpty());
+    EXPECT_TRUE(items().isEmpty());
+}
+
+TEST_F(DownloadImageTest, CancelledItEndsTheRunningRequestAndLeavesNothing)
+{
+    const QSet<QString> before = temporaryFolders();
+    const QStringList projects = projectTitles();
+    std::function<void()> cancel;
+    user.onBeginProgress = [&cancel](const std::function<void()> &given) { cancel = given; };
+    servePicture("/first.png");
+    server.setHandler(QStringLiteral("/silent.png"), [&cancel](const LocalHTTPServer::Request &) {
+        zqOnMainThread([&cancel] { cancel(); });
+        return Answer{.body = "x", .statedLength = 10, .end = LocalHTTPServer::End::Silence};
+    });
+    const auto operation =
+        download({server.address(QStringLiteral("/first.png")), server.address(QStringLiteral("/silent.png")),
+                  server.address(QStringLiteral("/third.png"))},
+                 QStringLiteral("yes"));
+    EXPECT_TRUE(operation->isCancelled());
+    EXPECT_EQ(operation->importOperation(), nullptr);
+    EXPECT_EQ(server.countOfRequestsFor(QStringLiteral("/third.png")), 0);
+    EXPECT_TRUE(items().isEmpty());
+    EXPECT_TRUE(user.errors.isEmpty());
+    EXPECT_EQ(projectTitles(), projects);
+    EXPECT_TRUE((temporaryFolders() - before).isEmpty());
+}
+
+TEST_F(DownloadImageTest, QuittingAsksAndEndsIt)
+{
+    const QSet<QString> before = temporaryFolders();
+    std::atomic<bool> isAsked = false;
+    server.setHandler(QStringLiteral("/silent.png"), [&isAsked](const LocalHTTPServer::Request &) {
+        isAsked = true;
+        return Answer{.end = LocalHTTPServer::End::Silence, .endsBeforeHead = true};
+    });
+    delegate->imageDownloading()->downloadImages(
+        {.pageTitle = {}, .pageUrl = page, .images = {server.address(QStringLiteral("/silent.png"))}, .importAll = {}});
+    zqRunMainLoopUntil([&isAsked] { return isAsked.load(); });
+    user.answerQuestion = [](const UserQuestion &) { return 1; };
+    EXPECT_EQ(delegate->applicationShouldTerminate(), TerminateReply::Cancel);
+    EXPECT_TRUE(delegate->imageDownloading()->isDownloading());
+    user.answerQuestion = [](const UserQuestion &) { return 0; };
+    EXPECT_EQ(delegate->applicationShouldTerminate(), TerminateReply::Now);
+    EXPECT_EQ(user.questions.size(), 2);
+    EXPECT_FALSE(delegate->imageDownloading()->isDownloading());
+    EXPECT_TRUE((temporaryFolders() - before).isEmpty());
+}
+
+} // namespace
